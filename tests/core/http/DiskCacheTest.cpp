@@ -194,7 +194,9 @@ TEST(DiskCache, SeveralMayWriteAndReadAtOnce)
                 for (int i = 0; i < 100; ++i)
                 {
                     const std::string key = std::to_string(i % 30);
-                    const std::string value(500 + static_cast<std::size_t>(i % 30) * 40, static_cast<char>('a' + i % 30));
+                    const std::string value(
+                        500 + static_cast<std::size_t>(i % 30) * 40, static_cast<char>('a' + i % 30)
+                    );
                     keep(cache, key, value);
                     const auto back = found(cache, key);
                     numWrong += back && *back != value ? 1 : 0;
@@ -274,7 +276,9 @@ TEST_F(CachedHttpTest, AnotherVersionIsReadAnew)
 
 TEST_F(CachedHttpTest, NothingSecretReachesTheDisk)
 {
-    const Core::HttpUrl url("http://me:geheim1@127.0.0.1:" + std::to_string(server.port()) + "/a?sig=geheim2");
+    const Core::HttpUrl url(
+        "http://me:geheim1@127.0.0.1:" + std::to_string(server.port()) + "/a?sig=geheim2"
+    );
     Core::HttpOptions withHeader = options();
     withHeader.headers = {"X-Key: geheim3"};
     {

@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-// What servers do wrong. Each ends within the limits, in one line that names the address and what was expected.
+// What servers do wrong. Each ends within the limits, in one line that names the address and what was
+// expected.
 namespace
 {
 using namespace std::chrono_literals;
@@ -87,9 +88,8 @@ TEST_F(HttpMisbehaviourTest, AForbiddenFileIsAskedForOnceAndNamedWithoutSecrets)
 {
     HttpTestServer server([](const Request&, Connection& connection) { connection.respond(403, "", "no"); });
 
-    const std::string text = openingFailure(
-        "http://me:secret@127.0.0.1:" + std::to_string(server.port()) + "/a.bin?sig=secret"
-    );
+    const std::string text =
+        openingFailure("http://me:secret@127.0.0.1:" + std::to_string(server.port()) + "/a.bin?sig=secret");
 
     EXPECT_EQ(
         text,
@@ -179,10 +179,9 @@ TEST_F(HttpMisbehaviourTest, WholeFilesInsteadOfRangesAreRefusedUnlessTheyAreSma
     EXPECT_EQ(Core::readAll(*HttpClient::open(client, HttpUrl(small.url("/a.bin")))), bytes);
     EXPECT_THAT(
         openingFailure(tooLarge.url("/a.bin")),
-        HasSubstr(
-            "the server ignores ranges, and the file has 4194305 bytes; expected a server that sends ranges, or "
-            "at most 4194304 bytes"
-        )
+        HasSubstr("the server ignores ranges, and the file has 4194305 bytes; expected a server that sends "
+                  "ranges, or "
+                  "at most 4194304 bytes")
     );
     EXPECT_EQ(tooLarge.numRequests(), 1U);
 }
@@ -218,9 +217,8 @@ TEST_F(HttpMisbehaviourTest, AWholeFileInTheMiddleIsAnError)
     EXPECT_THAT(
         readingFailure([&](const Request&, Connection& connection)
                        { connection.respond(200, "ETag: \"1\"\r\n", bytes); }),
-        HasSubstr(
-            "the server sends the whole file instead of a range of it, expected 206 with bytes 100000 to 100999"
-        )
+        HasSubstr("the server sends the whole file instead of a range of it, expected 206 with bytes 100000 "
+                  "to 100999")
     );
     EXPECT_EQ(numRequests, 2U);
 }
@@ -228,8 +226,10 @@ TEST_F(HttpMisbehaviourTest, AWholeFileInTheMiddleIsAnError)
 TEST_F(HttpMisbehaviourTest, WrongRangesAreErrors)
 {
     for (const std::string& range :
-         {std::string("99999-100998/200000"), std::string("100000-100998/200000"),
-          std::string("100000-101000/200000"), std::string("0-999/200000")})
+         {std::string("99999-100998/200000"),
+          std::string("100000-100998/200000"),
+          std::string("100000-101000/200000"),
+          std::string("0-999/200000")})
     {
         EXPECT_THAT(
             readingFailure([&](const Request&, Connection& connection)
@@ -313,7 +313,8 @@ TEST_F(HttpMisbehaviourTest, ABodyWithoutLengthThatIsLongerThanItsRangeIsAnError
             [&](const Request&, Connection& connection)
             {
                 connection.send(
-                    "HTTP/1.1 206 Partial\r\nETag: \"1\"\r\nContent-Range: bytes 100000-100999/200000\r\n\r\n" +
+                    "HTTP/1.1 206 Partial\r\nETag: \"1\"\r\nContent-Range: bytes "
+                    "100000-100999/200000\r\n\r\n" +
                     bytes.substr(100'000, 2000)
                 );
                 connection.close();
@@ -411,10 +412,8 @@ TEST_F(HttpMisbehaviourTest, RedirectsThatLeadNowhereAreErrors)
 
 TEST_F(HttpMisbehaviourTest, CredentialsStayWithTheirHost)
 {
-    HttpTestServer other(
-        [&](const Request& request, Connection& connection)
-        { HttpTestServer::serve(request, connection, bytes); }
-    );
+    HttpTestServer other([&](const Request& request, Connection& connection)
+                         { HttpTestServer::serve(request, connection, bytes); });
     HttpTestServer server(
         [&](const Request& request, Connection& connection)
         {

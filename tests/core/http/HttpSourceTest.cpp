@@ -212,9 +212,8 @@ TEST_F(HttpSourceTest, IdentityTellsVersionsApart)
 
 TEST_F(HttpSourceTest, IdentityTellsQueriesApartWithoutShowingThem)
 {
-    HttpTestServer server(
-        [&](const auto& request, auto& connection) { HttpTestServer::serve(request, connection, bytes); }
-    );
+    HttpTestServer server([&](const auto& request, auto& connection)
+                          { HttpTestServer::serve(request, connection, bytes); });
 
     const auto first = open(server.url("/a.bin?set=secret1"))->identity();
     const auto second = open(server.url("/a.bin?set=secret2"))->identity();
@@ -341,7 +340,8 @@ TEST_F(HttpSourceTest, OptionsThatMakeNoSenseAreErrorsThatDoNotShowSecrets)
         EXPECT_EQ(text, "Error: a header is not of the form \"Name: value\" on one line") << line;
     }
     EXPECT_THAT(
-        failure([](auto& options) { options.headers = {"Range: bytes=0-1"}; }), HasSubstr("\"range\" cannot be given")
+        failure([](auto& options) { options.headers = {"Range: bytes=0-1"}; }),
+        HasSubstr("\"range\" cannot be given")
     );
     EXPECT_THAT(failure([](auto& options) { options.maxConnections = 0; }), HasSubstr("expected 1 to 256"));
     EXPECT_THAT(failure([](auto& options) { options.totalTimeout = 0ms; }), HasSubstr("above 0"));
@@ -349,9 +349,8 @@ TEST_F(HttpSourceTest, OptionsThatMakeNoSenseAreErrorsThatDoNotShowSecrets)
 
 TEST_F(HttpSourceTest, AProxyIsAskedForTheWholeAddress)
 {
-    HttpTestServer proxy(
-        [&](const auto& request, auto& connection) { HttpTestServer::serve(request, connection, bytes); }
-    );
+    HttpTestServer proxy([&](const auto& request, auto& connection)
+                         { HttpTestServer::serve(request, connection, bytes); });
     Core::HttpOptions options = quickOptions();
     options.proxy = "http://user:geheim@127.0.0.1:" + std::to_string(proxy.port());
     client = makeClient(options);
