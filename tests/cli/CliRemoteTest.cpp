@@ -1,0 +1,211 @@
+// The command line tool on data sets of a web server, nginx on the loopback interface.
+#include "tests/cli/runTarnel.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/Nginx.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+using testing::HasSubstr;
+using testing::Not;
+
+std::filesystem::path root()
+{
+    return std::filesystem::path(dataSet("autzen_brotli")).parent_path();
+}
+
+class CliRemote : public testing::TestWithParam<std::string>
+{
+protected:
+    /// Runs a verb on the local data set and on the same behind the server: all that is printed has to be equal.
+    void expectSame(std::vector<std::string> before, const std::vector<std::string>& after) const
+    {
+        std::vector<std::string> local = before;
+        local.push_back(dataSet(GetParam()));
+        local.insert(local.end(), after.begin(), after.end());
+        before.push_back(server.url("/" + GetParam()));
+        before.insert(before.end(), after.begin(), after.end());
+        before.insert(before.end(), {"--proxy", ""});
+
+        const TarnelRun expected = runTarnel(local);
+        const TarnelRun actual = runTarnel(before);
+
+        EXPECT_EQ(actual.errors.substr(0, 5), expected.errors.substr(0, 5));
+        EXPECT_EQ(actual.exitCode, expected.exitCode);
+        EXPECT_EQ(actual.output, expected.output);
+        EXPECT_FALSE(actual.output.empty());
+    }
+
+    std::string file(const std::string& name) const { return text(folder.path() / name); }
+
+    const Nginx server{root()};
+    const TemporaryFolder folder;
+};
+
+TEST_P(CliRemote, InfoAndDumpPrintTheSame)
+{
+    expectSame({"info", "--json"}, {});
+    expectSame({"dump"}, {"--all", "--limit", "20000"});
+}
+
+TEST_P(CliRemote, AQueryFindsTheSamePoints)
+{
+    expectSame({"query"}, {"--box", "-1e9,-1e9,-1e9,1e9,1e9,1e9", "--max-level", "2"});
+}
+
+TEST_P(CliRemote, ThumbnailsAreTheSame)
+{
+    ASSERT_EQ(runTarnel({"thumbnail", dataSet(GetParam()), "--output", file("a.png")}).exitCode, 0);
+    const TarnelRun run =
+        runTarnel({"thumbnail", server.url("/" + GetParam()), "--output", file("b.png"), "--proxy", ""});
+
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(TemporaryFolder::read(folder.path() / "a.png"), TemporaryFolder::read(folder.path() / "b.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataSets,
+    CliRemote,
+    testing::Values("autzen_brotli", "lonestar_brotli", "ept_color12_laszip", "ept_ellipsoid_zstandard")
+);
+
+class CliRemoteScene : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const TarnelRun run =
+            runTarnel({"sample", text(folder.path() / "set"), "--points", "60000", "--pano-width", "512"});
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+    }
+
+    std::string file(const std::string& name) const { return text(folder.path() / name); }
+
+    const TemporaryFolder folder;
+};
+
+TEST_F(CliRemoteScene, CloudsAndPanoramasAreDrawnAndPickedAsLocalOnes)
+{
+    const Nginx server(folder.path());
+    const std::string set = server.url("/set");
+
+    const TarnelRun local = runTarnel(
+        {"render", file("a.png"), "--cloud", file("set"), "--pano", file("set/panorama"), "--size", "320x240"}
+    );
+    const TarnelRun remote = runTarnel(
+        {"render",
+         file("b.png"),
+         "--cloud",
+         set,
+         "--pano",
+         set + "/panorama",
+         "--size",
+         "320x240",
+         "--proxy",
+         ""}
+    );
+    const TarnelRun localPick = runTarnel({"pick", file("set"), "--pixel", "640,400", "--tolerance", "40"});
+    const TarnelRun remotePick =
+        runTarnel({"pick", set, "--pixel", "640,400", "--tolerance", "40", "--proxy", ""});
+
+    ASSERT_EQ(local.exitCode, 0) << local.errors;
+    ASSERT_EQ(remote.exitCode, 0) << remote.errors;
+    EXPECT_EQ(TemporaryFolder::read(file("a.png")), TemporaryFolder::read(file("b.png")));
+    EXPECT_EQ(localPick.exitCode, 0) << localPick.errors;
+    EXPECT_EQ(remotePick.output, localPick.output);
+}
+
+TEST_F(CliRemoteScene, ASecondRunTakesFromTheCacheWhatIsStillTheSame)
+{
+    const Nginx server(folder.path());
+    const std::vector<std::string> words{
+        "thumbnail", server.url("/set"), "--output", file("a.png"), "--proxy", "", "--cache", file("cache")};
+
+    const TarnelRun first = runTarnel(words);
+    const std::string before = server.accessLog();
+    const TarnelRun second = runTarnel(words);
+    const std::string asked = server.accessLog().substr(before.size());
+
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    ASSERT_EQ(second.exitCode, 0) << second.errors;
+    EXPECT_THAT(before, HasSubstr("206"));
+    EXPECT_THAT(asked, HasSubstr("304"));
+    EXPECT_THAT(asked, Not(HasSubstr("206")));
+}
+
+TEST(CliRemoteFailure, ADataSetThatIsNotThereIsNamed)
+{
+    HttpTestServer server(HttpTestServer::files({}));
+
+    const TarnelRun run = runTarnel({"info", server.url("/nowhere"), "--proxy", ""});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(
+        run.errors,
+        "tarnel: error: " + server.url("/nowhere") +
+            ": no data set here (expected a folder with metadata.json or ept.json)\n"
+    );
+}
+
+TEST(CliRemoteFailure, WhatTheServerRefusesIsToldInOneLineWithoutSecrets)
+{
+    HttpTestServer server([](const auto&, auto& connection) { connection.respond(403, "", "no"); });
+    const std::string port = std::to_string(server.port());
+
+    const TarnelRun run = runTarnel(
+        {"info",
+         "http://me:geheim@127.0.0.1:" + port + "/set?sig=geheim",
+         "--header",
+         "X-Key: geheim",
+         "--proxy",
+         ""}
+    );
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(
+        run.errors,
+        "tarnel: error: Error: cannot look for http://***@127.0.0.1:" + port +
+            "/set/metadata.json?sig=***: the server answers 403 (forbidden)\n"
+    );
+    EXPECT_EQ(server.requests().front().headers.at("x-key"), "geheim");
+}
+
+TEST(CliRemoteFailure, HeadersComeFromFilesToo)
+{
+    const TemporaryFolder folder;
+    folder.write("headers", "X-First: one\r\n\nX-Second: two\n");
+    HttpTestServer server(HttpTestServer::files({}));
+
+    runTarnel({"info", server.url("/set"), "--header", "@" + text(folder.path() / "headers"), "--proxy", ""});
+
+    const auto headers = server.requests().front().headers;
+    EXPECT_EQ(headers.at("x-first"), "one");
+    EXPECT_EQ(headers.at("x-second"), "two");
+}
+
+TEST(CliRemoteFailure, ABadHeaderIsAMistakeOfTheCommandLineAndNotShown)
+{
+    const TarnelRun run = runTarnel({"info", "http://127.0.0.1:1/set", "--header", "geheim", "--proxy", ""});
+
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.errors, HasSubstr("--header"));
+    EXPECT_THAT(run.errors, Not(HasSubstr("geheim")));
+}
+
+TEST(CliRemoteFailure, APictureOfAWebAddressNeedsAPlace)
+{
+    HttpTestServer server(HttpTestServer::files({{"/set/metadata.json", "{}"}}));
+
+    const TarnelRun run = runTarnel({"thumbnail", server.url("/set"), "--proxy", ""});
+
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_THAT(run.errors, HasSubstr("--output"));
+}
+}  // namespace
